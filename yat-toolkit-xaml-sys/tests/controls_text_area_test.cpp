@@ -1,5 +1,8 @@
 // The text area: line feeds only, unchanged texts unwritten, and forbidden selection.
+#include <algorithm>
+
 #include "controls_fixture.hpp"
+#include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace controls_tests {
@@ -35,6 +38,52 @@ TEST(ControlsTextArea, LineBreaksAreReportedAsLineFeedsAndPushedBackUnwritten) {
         EXPECT_TRUE(box.IsReadOnly());
         yat_textarea_xaml_set_spell_check(area, 0);
         EXPECT_FALSE(box.IsSpellCheckEnabled());
+        yat_xaml_destroy(area);
+    });
+}
+
+// Each report is made from the one before it, converting only what changed:
+// every text of a run of edits reads as the whole text converted afresh.
+TEST(ControlsTextArea, EachReportIsTheWholeTextWhateverTheEditBeforeIt) {
+    with_driver([](Driver&) {
+        void* area = yat_textarea_xaml_new("", "", 3, &report_text);
+        auto box = element_as<muxc::TextBox>(area);
+        const std::u16string line = u"line of a long note, in ASCII only\r";
+        std::u16string long_text;
+        for (int i = 0; i < 40; ++i) long_text += line;
+        const std::u16string half = long_text.substr(0, long_text.size() / 2);
+        const std::u16string rest = long_text.substr(long_text.size() / 2);
+        const std::u16string lone_high(1, char16_t(0xD83D)), lone_low(1, char16_t(0xDE00));
+        const struct {
+            const char* edit;
+            std::u16string text;
+        } cases[] = {
+            {"the first text", long_text},
+            {"a key at the start", u"x" + long_text},
+            {"a key in the middle", u"x" + half + u"y" + rest},
+            {"a key at the end", u"x" + half + u"y" + rest + u"z"},
+            {"a line break in the middle", u"x" + half + u"y\r" + rest + u"z"},
+            {"the line break taken out with a letter", u"x" + half + rest + u"z"},
+            {"a vertical tab for a line break", u"x" + half + u"\v" + rest + u"z"},
+            {"a letter beyond ASCII", u"x" + half + u"\u00e9" + rest + u"z"},
+            {"another one beside it", u"x" + half + u"\u00e9\u4e2d" + rest + u"z"},
+            {"an astral character", u"x" + half + u"\u00e9\U0001F600\u4e2d" + rest + u"z"},
+            {"its low half taken out", u"x" + half + u"\u00e9" + lone_high + u"\u4e2d" + rest + u"z"},
+            {"a low half beside a lone high one", u"x" + half + u"\u00e9" + lone_high + lone_low + rest + u"z"},
+            {"a lone low half alone", u"x" + half + lone_low + rest + u"z"},
+            {"the start cut", half.substr(7) + rest},
+            {"the end cut", half.substr(7) + rest.substr(0, 20)},
+            {"a text of one letter", u"q"},
+            {"the whole text again", long_text},
+        };
+        take_reports();
+        for (const auto& c : cases) {
+            box.Text(hstring(c.text));
+            std::string whole = yat::platform::from_wide(c.text);
+            std::ranges::replace(whole, '\r', '\n');
+            std::ranges::replace(whole, '\v', '\n');
+            EXPECT_EQ(take_reports(), Strings{"text(3, " + whole + ")"}) << c.edit;
+        }
         yat_xaml_destroy(area);
     });
 }

@@ -97,7 +97,11 @@ HandlerBody text_area_handler(TextAreaTargets targets) {
             const bool echo = take_text(pushed) == changed->text;
             if (cut) *pushed->write() = changed->text;
             with_tree([&](TreeHost& tree) { tree.set_value_and_text(area, 0.0, changed->text); });
-            if (targets.text) *targets.text->write() = changed->text;
+            if (targets.text) {
+                auto reported = targets.text->write();
+                reported->text.assign(changed->text);
+                reported->unread = true;
+            }
             if (echo) return;
             if (targets.on_change && !targets.on_change(std::move(changed->text)) && targets.reapply) targets.reapply();
             // After the change is taken: a refusal told by it does not hide the cut.

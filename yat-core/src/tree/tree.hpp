@@ -173,7 +173,7 @@ public:
     void set_layout_bits(NodeId node, std::uint64_t bits) override;
     void copy_node_flag(NodeId destination, NodeId source) override;
     void set_optional_u64(NodeId node, std::optional<std::uint64_t> value) override;
-    void set_value_and_text(NodeId node, double value, std::string text) override;
+    void set_value_and_text(NodeId node, double value, std::string_view text) override;
     void update_props(NodeId node, BoxedProps props, bool needs_layout) override;
     void set_transition(NodeId node, std::optional<Transition> transition) override;
     FrameRequestHandle request_frame(NodeId node, FrameCallback callback) override;

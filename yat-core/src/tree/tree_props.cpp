@@ -115,11 +115,13 @@ void Tree::set_optional_u64(NodeId id, std::optional<std::uint64_t> value) {
     n->automation.value = index_as_value(*n->automation.index_value);
 }
 
-void Tree::set_value_and_text(NodeId id, double value, std::string text) {
+void Tree::set_value_and_text(NodeId id, double value, std::string_view text) {
     Node* n = node(id);
     if (!n) return;
     n->automation.value = value;
-    n->automation.text = std::move(text);
+    // Into the buffer the record has: a text area's record is written at every
+    // key, and a fresh copy of a long note would fault in fresh pages each time.
+    n->automation.text.assign(text);
 }
 
 void Tree::update_props(NodeId id, BoxedProps props, bool needs_layout) {

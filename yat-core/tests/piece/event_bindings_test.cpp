@@ -133,7 +133,7 @@ YAT_CORE_TEST(EventBindings, ARefusedWriteReappliesAndIsNotSentAgain) {
 }
 
 YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
-    TextSlot cell = make_text_slot();
+    ReportedTextSlot cell = make_reported_text_slot();
     Texts log;
     const NodeId area = self.bind(text_area_handler({
         .text = cell,
@@ -148,7 +148,11 @@ YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
     post_event(area, ev::TextChanged{"line"});
     post_event(area, ev::Submitted{});
     EXPECT_EQ(log, (Texts{"change line", "change line", "submit"}));
-    EXPECT_EQ(*cell->read(), "line");
+    std::string read = "kept";
+    EXPECT_TRUE(take_reported(cell, read));
+    EXPECT_EQ(read, "line");
+    EXPECT_FALSE(take_reported(cell, read)) << "a report is read once";
+    EXPECT_EQ(read, "line");
     EXPECT_EQ(self.host->count(TreeOp::set_value_and_text), 2u);
 }
 

@@ -43,17 +43,16 @@ NodeId TextArea::build(const NodeId& parent) {
         send_input_patch(target, core::TextAreaPatch(core::text_area_patch::SpellCheck{flag}), false);
     });
 
-    const core::TextSlot echo = core::make_text_slot();
+    const core::ReportedTextSlot echo = core::make_reported_text_slot();
     // The binding effect's steps, with the bound text compared where it lies and
     // read only to be sent: a long note is not copied at each key to be found the
-    // person's own typing.
+    // person's own typing. `typed` is the buffer the reports are swapped into.
     reactive::create_effect(
-        [cell = value, node, echo, last = props.text]() mutable {
+        [cell = value, node, echo, last = props.text, typed = std::string()]() mutable {
             if (reactive::binding_holds(cell, last)) return;
             reactive::untrack([&] {
-                std::optional<std::string> typed = core::take_text(echo);
-                if (typed && reactive::binding_holds(cell, *typed)) {
-                    last = std::move(*typed);
+                if (core::take_reported(echo, typed) && reactive::binding_holds(cell, typed)) {
+                    last.swap(typed);
                     return;
                 }
                 last = reactive::binding_value_untracked(cell);
@@ -66,7 +65,7 @@ NodeId TextArea::build(const NodeId& parent) {
     targets.text = echo;
     targets.on_change = core::sink_to(value);
     targets.reapply = [node, cell = value, echo] {
-        core::take_text(echo);
+        echo->write()->unread = false;
         send_input_patch(node, core::TextAreaPatch(core::text_area_patch::Text{reactive::binding_value_untracked(cell)}),
                          true);
     };

@@ -114,8 +114,26 @@ struct TextFieldTargets {
 // A refused write drops that text, so nothing is sent again, and re-applies.
 HandlerBody text_field_handler(TextFieldTargets targets);
 
+// The last text a control reported, shared with its piece's effect, which reads
+// it by exchanging buffers: the buffers of a long note go round between the slot
+// and the effect, and a report copies into pages they have.
+struct ReportedText {
+    std::string text;
+    bool unread = false;  // reported since the piece last read it
+};
+using ReportedTextSlot = std::shared_ptr<Guarded<ReportedText>>;
+inline ReportedTextSlot make_reported_text_slot() { return std::make_shared<Guarded<ReportedText>>(); }
+// The unread text swapped into `into` (the slot keeps `into`'s old buffer, read);
+// false, `into` as it was, when nothing was reported since.
+inline bool take_reported(const ReportedTextSlot& slot, std::string& into) {
+    auto reported = slot->write();
+    if (!std::exchange(reported->unread, false)) return false;
+    into.swap(reported->text);
+    return true;
+}
+
 struct TextAreaTargets {
-    TextSlot text{};  // the last text the area reported
+    ReportedTextSlot text{};  // the last text the area reported
     KeptSink<std::string> on_change{};
     Action reapply{};  // after a refused change
     Action on_submit{};
