@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <span>
 
 #include "fixtures.hpp"
 #include "tavrin/model/orders.hpp"
@@ -148,20 +149,21 @@ TEST(Views, TagNamesSkipTrashedCarriersAndUnsetTags) {
               (std::vector<std::string>{"home", "work"}));
 }
 
-// A start's one pass gives each of the three passes it stands for, on a file of
-// every kind: trashed and done items and lists, tags on carriers in and out of the
-// trash (a list's and a step's too), due dates and days around today, stars,
-// parents live, trashed and missing, and a trash field two devices disagree on.
-TEST(Views, StartViewsMatchTheSeparatePasses) {
+// A file of every kind for the start's pass: trashed and done items and lists,
+// tags on carriers in and out of the trash (a list's and a step's too), due dates
+// and days around today, stars, parents live, trashed and missing, and a trash
+// field two devices disagree on. `lists` gets the lists' ids. Random ids, when
+// asked, spread over every digit, as a device makes them.
+Documents start_file(int count, std::vector<std::string>& lists, bool random_ids = false) {
     std::mt19937 rng(5);
+    std::mt19937_64 ids(7);
     const std::vector<std::string> days = {"", "2024-05-09", "2024-05-10", "2024-05-11"};
     const std::vector<std::string> titles = {"", " ", "apple", "Apple", "banana"};
     const std::vector<std::string> tags = {"tag:a", "tag:b", "tag:work"};
-    std::vector<std::string> lists;
     Documents docs;
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < count; ++n) {
         Document d;
-        d.id = testing::fmt_id(n);
+        d.id = random_ids ? fmt::format("{:016x}{:016x}", ids(), ids()) : testing::fmt_id(n);
         const std::uint32_t pick = rng() % 12;
         d.kind = pick < 6 ? Kind::Task : pick < 8 ? Kind::Note : pick < 10 ? Kind::List : pick < 11 ? Kind::Group : Kind::Step;
         // Refused values (a note's "done", a group's tag) leave the field out, as a
@@ -197,17 +199,48 @@ TEST(Views, StartViewsMatchTheSeparatePasses) {
         if (d.kind == Kind::List) lists.push_back(d.id);
         docs.insert_or_assign(d.id, std::move(d));
     }
+    return docs;
+}
+
+// A start's one pass gives each of the passes it stands for, for each shown view,
+// order and search asked.
+void expect_start_views_match(const Documents& docs, const std::vector<std::string>& shown,
+                              std::span<const SortOrder> orders, std::span<const std::string_view> needles) {
     std::array<std::string_view, 8> views{"inbox", "today", "planned", "starred", "all", "completed", "trash", "notes"};
-    const std::vector<std::string> shown = {"inbox", "today", "trash", "tag:a", lists.front(), lists.back()};
+    std::vector<const Documents::value_type*> lists_groups_steps;
+    for (const auto& entry : docs)
+        if (entry.second.kind == Kind::List || entry.second.kind == Kind::Group || entry.second.kind == Kind::Step)
+            lists_groups_steps.push_back(&entry);
     for (const std::string& view : shown)
-        for (SortOrder order : {SortOrder::Focus, SortOrder::Title, SortOrder::Due})
-            for (std::string_view needle : {"", "app"}) {
+        for (SortOrder order : orders)
+            for (std::string_view needle : needles) {
                 SCOPED_TRACE(view + " " + std::string(sort_order_label(order)) + " '" + std::string(needle) + "'");
                 const StartViews start = start_views(docs, views, today, view, needle, order, untitled);
                 EXPECT_EQ(start.counts, view_counts(docs, views, today));
                 EXPECT_EQ(start.tags, tag_names(docs));
                 EXPECT_EQ(start.ids, item_list_ids(docs, view, today, needle, order, untitled));
+                EXPECT_EQ(start.lists_groups_steps, lists_groups_steps);
             }
+}
+
+TEST(Views, StartViewsMatchTheSeparatePasses) {
+    std::vector<std::string> lists;
+    const Documents docs = start_file(300, lists);
+    const std::vector<std::string> shown = {"inbox", "today", "trash", "tag:a", lists.front(), lists.back()};
+    const SortOrder orders[] = {SortOrder::Focus, SortOrder::Title, SortOrder::Due};
+    const std::string_view needles[] = {"", "app"};
+    expect_start_views_match(docs, shown, orders, needles);
+}
+
+// A file large enough that the pass walks it in parts on several threads, whose
+// sorted rows merge into one order where many keys tie up to their ids.
+TEST(Views, StartViewsOfALargeFileMatchTheSeparatePasses) {
+    std::vector<std::string> lists;
+    const Documents docs = start_file(20000, lists, true);
+    const std::vector<std::string> shown = {"inbox", lists.front()};
+    const SortOrder orders[] = {SortOrder::Focus, SortOrder::Title};
+    const std::string_view needles[] = {""};
+    expect_start_views_match(docs, shown, orders, needles);
 }
 
 TEST(Orders, CreatedNumbers) {

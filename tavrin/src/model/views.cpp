@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "yat/base/parts_in_turn.hpp"
 #include "yat/base/text_case.hpp"
 #include "yat/base/white_space.hpp"
 
@@ -155,6 +156,8 @@ public:
         for (std::string_view tag : carried)
             if (seen_.insert(tag).second) names_.push_back(tag);
     }
+    // The names met, in the order first met.
+    std::span<const std::string_view> met() const { return names_; }
     std::vector<std::string> sorted() {
         std::ranges::sort(names_);
         return {names_.begin(), names_.end()};
@@ -355,9 +358,22 @@ struct SortPlace {
     std::uint32_t key = 0;
 };
 
-// Sorts the keys' places in `listed_key_order`. Most documents share a few due
-// dates, so each distinct date is ranked once rather than compared per pair.
-std::vector<SortPlace> sorted_places(std::vector<ListedKey>& keys) {
+// Places in the order of their keys; `key_at` finds the key of a place's number,
+// read only where two places' numbers are equal.
+template <class KeyAt>
+auto place_order(const KeyAt& key_at) {
+    return [&key_at](const SortPlace& a, const SortPlace& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.title_head != b.title_head) return a.title_head < b.title_head;
+        if (a.title_next != b.title_next) return a.title_next < b.title_next;
+        return listed_key_order(key_at(a.key), key_at(b.key));
+    };
+}
+
+// Gives each key the slot of its due date among the distinct dates of `keys`, and
+// answers those dates by slot. Most documents share a few due dates, so each
+// distinct date is ranked once rather than compared per pair.
+std::vector<std::string_view> number_dues(std::vector<ListedKey>& keys) {
     std::unordered_map<std::string_view, std::uint32_t> slots;
     std::vector<std::string_view> dues;
     for (ListedKey& key : keys) {
@@ -365,25 +381,32 @@ std::vector<SortPlace> sorted_places(std::vector<ListedKey>& keys) {
         if (added) dues.push_back(key.due);
         key.due_slot = it->second;
     }
+    return dues;
+}
+
+// The rank of each date among `dues` (distinct), by its place in `dues`.
+std::vector<std::uint32_t> due_ranks(std::span<const std::string_view> dues) {
     std::vector<std::uint32_t> by_rank(dues.size());
     for (std::uint32_t slot = 0; slot < by_rank.size(); ++slot) by_rank[slot] = slot;
     std::ranges::sort(by_rank, [&](std::uint32_t a, std::uint32_t b) { return dues[a] < dues[b]; });
     std::vector<std::uint32_t> rank(dues.size());
     for (std::uint32_t r = 0; r < by_rank.size(); ++r) rank[by_rank[r]] = r;
+    return rank;
+}
 
+// The places of `keys`, numbered from `first`, sorted in `listed_key_order`;
+// `rank` ranks the keys' due slots, and `key_at` finds the key of a number.
+template <class KeyAt>
+std::vector<SortPlace> sorted_places(const std::vector<ListedKey>& keys, std::span<const std::uint32_t> rank,
+                                     std::uint32_t first, const KeyAt& key_at) {
     std::vector<SortPlace> places;
     places.reserve(keys.size());
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
         const ListedKey& key = keys[i];
         places.push_back({std::uint64_t{key.not_starred} << 63 | std::uint64_t{key.no_due} << 62 | rank[key.due_slot],
-                          big_endian_at(key.title, 0), big_endian_at(key.title, 8), i});
+                          big_endian_at(key.title, 0), big_endian_at(key.title, 8), first + i});
     }
-    std::ranges::sort(places, [&keys](const SortPlace& a, const SortPlace& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (a.title_head != b.title_head) return a.title_head < b.title_head;
-        if (a.title_next != b.title_next) return a.title_next < b.title_next;
-        return listed_key_order(keys[a.key], keys[b.key]);
-    });
+    std::ranges::sort(places, place_order(key_at));
     return places;
 }
 
@@ -411,9 +434,11 @@ void list_document(const MembershipFields& fields, std::string_view id, const Do
 }
 
 std::vector<std::string_view> listed_ids(std::vector<ListedKey>& keys) {
+    const std::vector<std::string_view> dues = number_dues(keys);
+    auto key_at = [&keys](std::uint32_t key) -> const ListedKey& { return keys[key]; };
     std::vector<std::string_view> ids;
     ids.reserve(keys.size());
-    for (const SortPlace& place : sorted_places(keys)) ids.push_back(keys[place.key].id);
+    for (const SortPlace& place : sorted_places(keys, due_ranks(dues), 0, key_at)) ids.push_back(keys[place.key].id);
     return ids;
 }
 
@@ -429,29 +454,147 @@ std::vector<std::string_view> item_list_ids(const Documents& documents, std::str
     return listed_ids(keys);
 }
 
-StartViews start_views(const Documents& documents, std::span<const std::string_view> views, std::string_view today,
-                       std::string_view view, std::string_view needle, SortOrder order,
-                       const UntitledTitles& untitled) {
-    const ListQuery query{ViewRule(view), today, needle, order, untitled};
-    const std::vector<ViewRule> rules = view_rules(views);
-    StartViews out;
-    out.counts.assign(views.size(), 0);
+namespace {
+
+// Past this many documents a start's pass walks the map in parts on a few
+// threads: the pass is most of what a start does between its load and its first
+// frame, and each document's share of it is its own.
+constexpr std::size_t start_documents_per_thread = 8192;
+constexpr std::size_t most_start_threads = 4;
+constexpr std::size_t start_documents_per_part = 2048;
+
+// What the start's pass gathers from one part of the map, on the thread that
+// walked it; its keys' places are sorted there too.
+struct StartPart {
+    Documents::const_iterator first, last;
+    std::vector<std::size_t> counts;
     TagNames tags;
     std::vector<ListedKey> keys;
-    keys.reserve(documents.size());
+    std::vector<std::string_view> dues;  // by slot
+    std::vector<SortPlace> places;
+    std::vector<const Documents::value_type*> lists_groups_steps;
+    std::uint32_t first_key = 0;  // the number of its first key among every part's
+};
+
+// The map cut into `count` parts at ids spread evenly over the ids' 32 hex
+// digits: random ids give parts of about one size, each found by a search rather
+// than by stepping through the map, a miss of the cache per document. A part
+// holds the documents from its cut to the next, so an id of another form still
+// falls in exactly one.
+std::vector<StartPart> start_parts(const Documents& documents, std::size_t count) {
+    std::vector<StartPart> parts(count);
+    auto at = documents.begin();
+    for (std::size_t part = 0; part < count; ++part) {
+        parts[part].first = at;
+        if (part + 1 == count) {
+            at = documents.end();
+        } else {
+            // The cut's first sixteen digits; the ones after them are zeros.
+            const auto cut = static_cast<std::uint64_t>((static_cast<unsigned __int128>(part + 1) << 64) / count);
+            static constexpr char digits[] = "0123456789abcdef";
+            std::string id(32, '0');
+            for (std::size_t digit = 0; digit < 16; ++digit) id[digit] = digits[cut >> (60 - 4 * digit) & 0xf];
+            // Cuts grow as their digits do, so each search lands at or after the last.
+            at = documents.lower_bound(id);
+        }
+        parts[part].last = at;
+    }
+    return parts;
+}
+
+void walk_start_part(StartPart& part, std::span<const ViewRule> rules, const Documents& documents,
+                     const ListQuery& query) {
+    part.counts.assign(rules.size(), 0);
     std::vector<std::string_view> carried;
-    for (const auto& [id, doc] : documents) {
+    for (auto it = part.first; it != part.last; ++it) {
+        const auto& [id, doc] = *it;
         carried.clear();
         const MembershipFields fields(doc, &carried);
         // The walk over a task's or a note's fields gathered its tags; the other
         // kinds' are read from their first tag, as `tag_names` reads them.
         const bool trashed = fields.listed ? fields.trashed : read_tags_and_trash(doc, carried);
-        if (!trashed) tags.add(carried);
-        count_memberships(fields, rules, documents, today, out.counts);
-        list_document(fields, id, documents, query, keys);
+        if (!trashed) part.tags.add(carried);
+        count_memberships(fields, rules, documents, query.today, part.counts);
+        list_document(fields, id, documents, query, part.keys);
+        if (doc.kind == Kind::List || doc.kind == Kind::Group || doc.kind == Kind::Step)
+            part.lists_groups_steps.push_back(&*it);
+    }
+    part.dues = number_dues(part.keys);
+}
+
+// The ranks of every part's due slots among the due dates of all of them.
+std::vector<std::vector<std::uint32_t>> part_due_ranks(std::span<const StartPart> parts) {
+    std::unordered_map<std::string_view, std::uint32_t> slots;
+    std::vector<std::string_view> dues;
+    for (const StartPart& part : parts)
+        for (std::string_view due : part.dues)
+            if (slots.try_emplace(due, static_cast<std::uint32_t>(dues.size())).second) dues.push_back(due);
+    const std::vector<std::uint32_t> rank = due_ranks(dues);
+    std::vector<std::vector<std::uint32_t>> ranks(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        for (std::string_view due : parts[p].dues) ranks[p].push_back(rank[slots.at(due)]);
+    return ranks;
+}
+
+}  // namespace
+
+StartViews start_views(const Documents& documents, std::span<const std::string_view> views, std::string_view today,
+                       std::string_view view, std::string_view needle, SortOrder order,
+                       const UntitledTitles& untitled) {
+    const ListQuery query{ViewRule(view), today, needle, order, untitled};
+    const std::vector<ViewRule> rules = view_rules(views);
+    const std::size_t threads = yat::threads_for(documents.size(), start_documents_per_thread, most_start_threads);
+    std::vector<StartPart> parts =
+        start_parts(documents, threads == 1 ? 1 : documents.size() / start_documents_per_part + 1);
+    yat::run_parts_in_turn(parts.size(), threads, [&](std::size_t part) {
+        walk_start_part(parts[part], rules, documents, query);
+        return true;
+    });
+
+    StartViews out;
+    out.counts.assign(views.size(), 0);
+    TagNames tags;
+    std::uint32_t keys = 0;
+    for (StartPart& part : parts) {
+        for (std::size_t i = 0; i < views.size(); ++i) out.counts[i] += part.counts[i];
+        tags.add(part.tags.met());
+        out.lists_groups_steps.insert(out.lists_groups_steps.end(), part.lists_groups_steps.begin(),
+                                      part.lists_groups_steps.end());
+        part.first_key = keys;
+        keys += static_cast<std::uint32_t>(part.keys.size());
     }
     out.tags = tags.sorted();
-    out.ids = listed_ids(keys);
+
+    // Each part's places sorted on its own, then the sorted runs merged in pairs.
+    auto key_at = [&parts](std::uint32_t key) -> const ListedKey& {
+        const auto part = std::ranges::upper_bound(parts, key, {}, &StartPart::first_key) - 1;
+        return part->keys[key - part->first_key];
+    };
+    const std::vector<std::vector<std::uint32_t>> ranks = part_due_ranks(parts);
+    yat::run_parts_in_turn(parts.size(), threads, [&](std::size_t part) {
+        parts[part].places = sorted_places(parts[part].keys, ranks[part], parts[part].first_key, key_at);
+        return true;
+    });
+    std::vector<SortPlace> places;
+    places.reserve(keys);
+    std::vector<std::size_t> bounds{0};
+    for (StartPart& part : parts) {
+        places.insert(places.end(), part.places.begin(), part.places.end());
+        bounds.push_back(places.size());
+    }
+    while (bounds.size() > 2) {
+        yat::run_parts_in_turn((bounds.size() - 1) / 2, threads, [&](std::size_t pair) {
+            const auto at = [&](std::size_t bound) { return places.begin() + static_cast<std::ptrdiff_t>(bounds[bound]); };
+            std::inplace_merge(at(2 * pair), at(2 * pair + 1), at(2 * pair + 2), place_order(key_at));
+            return true;
+        });
+        std::vector<std::size_t> merged;
+        for (std::size_t bound = 0; bound < bounds.size(); bound += 2) merged.push_back(bounds[bound]);
+        if (merged.back() != bounds.back()) merged.push_back(bounds.back());
+        bounds = std::move(merged);
+    }
+    out.ids.reserve(places.size());
+    for (const SortPlace& place : places) out.ids.push_back(key_at(place.key).id);
     return out;
 }
 

@@ -23,11 +23,21 @@
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/scene/scene.hpp"
 #include "yat/base/panic.hpp"
+#include "yat/base/parts_in_turn.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/write_stamp.hpp"
 
 namespace tavrin {
+
+namespace {
+
+// Past this many ids a first list's texts are copied on a few threads.
+constexpr std::size_t texts_per_thread = 8192;
+constexpr std::size_t texts_per_part = 4096;
+constexpr std::size_t most_threads = 4;
+
+}  // namespace
 
 struct VisibleItems::Texts::Table {
     std::deque<std::string> texts;  // by number; a deque keeps each text where it is
@@ -65,7 +75,23 @@ std::vector<VisibleItems::Id> VisibleItems::Texts::number_distinct(const std::ve
     std::vector<Id> ids;
     ids.reserve(texts.size());
     if (table_->texts.empty()) {
-        for (std::string_view text : texts) ids.push_back(table_->append(text));
+        if (texts.size() > std::numeric_limits<Id>::max()) yat::panic("visible item ids exhausted");
+        // A start's ids lie wherever their documents do, each a miss of the cache:
+        // a few threads copy them, each asking for a text a few ahead of its copy
+        // so that the waits overlap rather than follow one another.
+        table_->texts.resize(texts.size());
+        auto copy_part = [&](std::size_t part) {
+            constexpr std::size_t ahead = 8;
+            const std::size_t last = std::min(texts.size(), (part + 1) * texts_per_part);
+            for (std::size_t i = part * texts_per_part; i < last; ++i) {
+                if (i + ahead < last) __builtin_prefetch(texts[i + ahead].data());
+                table_->texts[i] = texts[i];
+            }
+            return true;
+        };
+        yat::run_parts_in_turn((texts.size() + texts_per_part - 1) / texts_per_part,
+                               yat::threads_for(texts.size(), texts_per_thread, most_threads), copy_part);
+        for (std::size_t i = 0; i < texts.size(); ++i) ids.push_back(static_cast<Id>(i));
         return ids;
     }
     for (std::string_view text : texts) ids.push_back(number(text));
@@ -205,9 +231,10 @@ std::array<std::string_view, SmartView::count> smart_view_keys() {
     return views;
 }
 
-// The first runs of the rows, the counts and the tags would each pass over every
-// document, tens of thousands at a start. The first of them to run makes one pass
-// for the three (`start_views`) and leaves the others theirs. A part is taken only
+// The first runs of the rows, the counts, the tags and the lists, groups and
+// steps would each pass over every document, tens of thousands at a start. The
+// first of them to run makes one pass for the four (`start_views`) and leaves the
+// others theirs. A part is taken only
 // while the documents are those the pass read (by their write stamp, so the rows'
 // views of the map's keys still hold) and the taker's inputs those it was made
 // with; else the taker builds its own. Taken or refused, a part is dropped: any
@@ -228,6 +255,10 @@ public:
         walk(map);
         return take(tags_, true);
     }
+    std::optional<std::vector<const Documents::value_type*>> take_lists_groups_steps(const Documents& map) {
+        walk(map);
+        return take(lists_groups_steps_, true);
+    }
 
 private:
     template <class T>
@@ -238,6 +269,7 @@ private:
             counts_.reset();
             tags_.reset();
             ids_.reset();
+            lists_groups_steps_.reset();
             return out;
         }
         if (inputs_match) out = std::move(part);
@@ -258,6 +290,7 @@ private:
         counts_ = std::move(first.counts);
         tags_ = std::move(first.tags);
         ids_ = std::move(first.ids);
+        lists_groups_steps_ = std::move(first.lists_groups_steps);
     }
 
     yat::reactive::Signal<Documents> documents_;
@@ -268,6 +301,7 @@ private:
     std::optional<std::vector<std::size_t>> counts_;
     std::optional<std::vector<std::string>> tags_;
     std::optional<std::vector<std::string_view>> ids_;
+    std::optional<std::vector<const Documents::value_type*>> lists_groups_steps_;
 };
 
 struct RowsState {
@@ -486,14 +520,14 @@ bool of_lists_groups_steps(const Document* document) {
            (document->kind == Kind::List || document->kind == Kind::Group || document->kind == Kind::Step);
 }
 
-Memo<std::shared_ptr<const Documents>> create_lists_groups_steps(const Scene& scene) {
+Memo<std::shared_ptr<const Documents>> create_lists_groups_steps(const Scene& scene, std::shared_ptr<StartPass> start) {
     struct State {
         bool valid = false;
         ChangeCursor cursor;
         std::shared_ptr<const Documents> few;
     };
     auto state = std::make_shared<State>();
-    return yat::reactive::create_memo([documents = scene.documents, changes = scene.changes, state] {
+    return yat::reactive::create_memo([documents = scene.documents, changes = scene.changes, state, start] {
         std::optional<std::vector<DocumentChange>> changed = state->cursor.advance(changes.get(), documents.key());
         return documents.with([&](const Documents& map) {
             const bool follow = state->valid && changed && changed->size() <= most_followed;
@@ -515,8 +549,11 @@ Memo<std::shared_ptr<const Documents>> create_lists_groups_steps(const Scene& sc
                 if (next) state->few = std::make_shared<const Documents>(std::move(*next));
             } else {
                 Documents few;
-                for (const auto& [id, document] : map)
-                    if (of_lists_groups_steps(&document)) few.emplace_hint(few.end(), id, document);
+                if (std::optional<std::vector<const Documents::value_type*>> found = start->take_lists_groups_steps(map))
+                    for (const Documents::value_type* entry : *found) few.emplace_hint(few.end(), *entry);
+                else
+                    for (const auto& [id, document] : map)
+                        if (of_lists_groups_steps(&document)) few.emplace_hint(few.end(), id, document);
                 state->few = std::make_shared<const Documents>(std::move(few));
             }
             state->valid = true;
@@ -561,8 +598,8 @@ void create_scene_memos(Scene& scene) {
     auto start = std::make_shared<StartPass>(scene.documents, sources);
     scene.listed = create_visible_items(scene, std::move(texts), sources, start);
     scene.smart_view_counts = create_smart_view_counts(scene, start);
-    scene.tags = create_tag_names(scene, std::move(start));
-    scene.lists_groups_steps = create_lists_groups_steps(scene);
+    scene.tags = create_tag_names(scene, start);
+    scene.lists_groups_steps = create_lists_groups_steps(scene, std::move(start));
     scene.lists = create_lists(scene);
     scene.list_choices = create_choices(scene, Kind::List);
     scene.group_choices = create_choices(scene, Kind::Group);

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "tavrin/store/document_rows.hpp"
+#include "yat/base/parts_in_turn.hpp"
 #include "yat/base/try.hpp"
 #include "yat/persistence/sql_value.hpp"
 
@@ -108,15 +108,17 @@ void widen_thread_heap(std::size_t bytes) {
     for (void* got : blocks) std::free(got);
 }
 
-// Decodes every row's text, in runs of the order given that this thread and a few
-// others take in turn, each the next one left: a thread slowed by the machine's
-// other work leaves more runs to the others rather than holding up the start.
-// Each run's documents go into a map of its own, made on the thread that decodes
-// them: the load joins the runs by moving their nodes, so a document is made where
-// it stays and lies in memory beside its neighbours in id order. None when a text
-// does not hold its row's document. An exception of another thread is raised here.
+// Decodes every row's text, in runs of the order given that a few threads take
+// in turn. Each run's documents go into a map of its own, made on the thread that
+// decodes them: the load joins the runs by moving their nodes, so a document is
+// made where it stays and lies in memory beside its neighbours in id order. None
+// when a text does not hold its row's document. An exception of another thread is
+// raised here.
 std::optional<std::vector<Documents>> decode_rows(const std::vector<StoredDocument>& rows,
                                                   const std::vector<std::size_t>& order) {
+    // Counted against the machine's threads rather than the cores the process may
+    // use: a decoding thread waits in the kernel at times (its heap grows, a fresh
+    // page is mapped), and a thread more than the cores keeps them busy meanwhile.
     const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t threads = std::clamp<std::size_t>(rows.size() / documents_per_thread, 1,
                                                         std::min(hardware, most_decoding_threads));
@@ -125,44 +127,21 @@ std::optional<std::vector<Documents>> decode_rows(const std::vector<StoredDocume
     for (const StoredDocument& row : rows) text_bytes += row.json.size();
     const std::size_t heap_per_thread = text_bytes * 4 / threads;
     std::vector<Documents> runs((order.size() + documents_per_run - 1) / documents_per_run);
-    std::atomic<std::size_t> next_run{0};
     std::atomic<bool> invalid{false};
-    auto decode_runs = [&] {
-        for (;;) {
-            const std::size_t run = next_run.fetch_add(1, std::memory_order_relaxed);
-            if (run >= runs.size() || invalid.load(std::memory_order_relaxed)) return;
-            const std::size_t last = std::min(order.size(), (run + 1) * documents_per_run);
-            for (std::size_t i = run * documents_per_run; i < last; ++i) {
-                const StoredDocument& row = rows[order[i]];
-                std::optional<Document> document = decode_document(row.id, row.json);
-                if (!document) {
-                    invalid.store(true, std::memory_order_relaxed);
-                    return;
-                }
-                runs[run].emplace_hint(runs[run].end(), row.id, *std::move(document));
+    auto decode_run = [&](std::size_t run) {
+        const std::size_t last = std::min(order.size(), (run + 1) * documents_per_run);
+        for (std::size_t i = run * documents_per_run; i < last; ++i) {
+            const StoredDocument& row = rows[order[i]];
+            std::optional<Document> document = decode_document(row.id, row.json);
+            if (!document) {
+                invalid.store(true, std::memory_order_relaxed);
+                return false;
             }
+            runs[run].emplace_hint(runs[run].end(), row.id, *std::move(document));
         }
+        return true;
     };
-    std::vector<std::exception_ptr> failures(threads);
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t t = 1; t < threads; ++t)
-            others.emplace_back([&, t] {
-                try {
-                    widen_thread_heap(heap_per_thread);
-                    decode_runs();
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-            });
-        try {
-            decode_runs();
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    yat::run_parts_in_turn(runs.size(), threads, decode_run, [&] { widen_thread_heap(heap_per_thread); });
     if (invalid.load(std::memory_order_relaxed)) return std::nullopt;
     return runs;
 }

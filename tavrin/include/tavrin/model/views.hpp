@@ -87,6 +87,9 @@ struct StartViews {
     std::vector<std::size_t> counts;
     std::vector<std::string> tags;
     std::vector<std::string_view> ids;  // views of the map's keys
+    // The lists, groups and steps among the documents, in id order: what the
+    // sidebar's lists and the editor's choices and steps are made from.
+    std::vector<const Documents::value_type*> lists_groups_steps;
 };
 StartViews start_views(const Documents& documents, std::span<const std::string_view> views, std::string_view today,
                        std::string_view view, std::string_view needle, SortOrder order,
