@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "yat/core/list/list_update.hpp"
+#include "yat/core/list/visible_rows.hpp"
 
 namespace {
 
@@ -47,6 +48,34 @@ void BM_RowDiff(benchmark::State& state) {
     state.counters["steps"] = steps ? static_cast<double>(steps->size()) : -1.0;  // -1: reload
 }
 BENCHMARK(BM_RowDiff)->Arg(100)->Arg(1000)->Arg(10000);
+
+// The section headers of N rows in sections of 20 and a footer, as a native list
+// asks for them after each row count change: entry by entry (0) or as one list (1).
+void BM_SectionHeaders(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    auto model = std::make_shared<yat::core::ListModel>();
+    model->row_count = [n] { return n; };
+    model->sections = yat::core::RowSections{[](std::uint64_t row) { return row / 20; }, {}};
+    model->footer = [](yat::NodeId) { return yat::core::ListCell{}; };
+    yat::core::VisibleRows rows(model);
+    const bool listed = state.range(1) != 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<std::uint64_t> headers;
+        if (listed) {
+            headers = yat::core::section_header_indexes(rows);
+        } else {
+            const std::uint64_t count = yat::core::visible_count(rows);
+            for (std::uint64_t v = 0; v < count; ++v)
+                if (auto e = yat::core::entry_at(rows, v); e && e->kind == yat::core::EntryKind::SectionHeader)
+                    headers.push_back(v);
+        }
+        found = headers.size();
+        benchmark::DoNotOptimize(headers);
+    }
+    state.counters["headers"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SectionHeaders)->Args({10000, 0})->Args({10000, 1});
 
 }  // namespace
 

@@ -62,6 +62,46 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// A column of `buttons` buttons in a style based on another, as an app styles
+// its controls, laid out afresh at another width each round: most of what a
+// measure and an arrange read is what neither style sets.
+void BM_LayOutStyledButtons(benchmark::State& state) {
+    yat::testing::on_fresh_thread([&] {
+        {
+            yat::platform::xaml::testing::Driver d(1000, 700);
+            const auto setter = [](mux::Style& style, const mux::DependencyProperty& p, const ::xaml::IInspectable& v) {
+                style.Setters().Append(mux::Setter(p, v));
+            };
+            const ::xaml::Windows::UI::Xaml::Interop::TypeName button_type{u"Button"};
+            mux::Style base(button_type);
+            setter(base, muxc::Control::FontSizeProperty(), ::xaml::box_value(14.0));
+            setter(base, mux::FrameworkElement::MinHeightProperty(), ::xaml::box_value(32.0));
+            setter(base, mux::FrameworkElement::MaxWidthProperty(), ::xaml::box_value(600.0));
+            mux::Style accent(button_type);
+            accent.BasedOn(base);
+            setter(accent, mux::FrameworkElement::MinWidthProperty(), ::xaml::box_value(80.0));
+            setter(accent, muxc::Control::IsTabStopProperty(), ::xaml::box_value(true));
+            muxc::StackPanel column;
+            for (int i = 0; i < state.range(0); ++i) {
+                muxc::Button button;
+                button.Style(accent);
+                button.Content(::xaml::box_value(::xaml::to_hstring("Button " + std::to_string(i))));
+                column.Children().Append(button);
+            }
+            d.root().Children().Append(column);
+            d.advance(200);  // laid out and settled
+            bool wide = false;
+            for (auto _ : state) {
+                wide = !wide;
+                column.Width(wide ? 401 : 400);
+                column.UpdateLayout();
+            }
+        }
+        yat::platform::xaml::testing::release_thread_objects();
+    });
+}
+BENCHMARK(BM_LayOutStyledButtons)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 // A second of a settled window on the driver's clock, with a text box that has
 // the focus (1) or not (0). The counter "wakes" is the frame ticks it ran: each
 // is a wake-up of an idle program's thread.

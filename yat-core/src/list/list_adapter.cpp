@@ -167,12 +167,14 @@ ListAdapter build_list_adapter(NodeId node, std::shared_ptr<ListModel> model, st
             auto e = ctx->entry(v);
             return e && e->kind == EntryKind::Fixed;
         };
+        a.fixed_items = [ctx] { return fixed_item_indexes(*ctx->rows); };
     }
     if (rows && model->sections) {
         a.is_section_header = [ctx](std::uint64_t v) {
             auto e = ctx->entry(v);
             return e && e->kind == EntryKind::SectionHeader;
         };
+        a.section_headers = [ctx] { return section_header_indexes(*ctx->rows); };
     }
     if (model->reorder) {
         a.reorder_target = [ctx](std::uint64_t from, std::uint64_t to) -> std::optional<std::uint64_t> {

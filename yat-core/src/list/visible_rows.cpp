@@ -177,6 +177,29 @@ std::uint64_t first_row_index(VisibleRows& rows) {
     return entries->size();
 }
 
+std::vector<std::uint64_t> section_header_indexes(VisibleRows& rows) {
+    refresh_visible_rows(rows);
+    auto sections = rows.sections.read();
+    std::vector<std::uint64_t> headers;
+    headers.reserve(sections->size());
+    for (const VisibleSection& s : *sections) headers.push_back(s.header);
+    return headers;
+}
+
+std::vector<std::uint64_t> fixed_item_indexes(VisibleRows& rows) {
+    refresh_visible_rows(rows);
+    auto entries = rows.entries.read();
+    // Fixed items stand only before the first section and row, and after the last.
+    const auto fixed = [&](std::uint64_t i) { return (*entries)[i].kind == EntryKind::Fixed; };
+    std::vector<std::uint64_t> items;
+    std::uint64_t front = 0;
+    while (front < entries->size() && fixed(front)) items.push_back(front++);
+    std::uint64_t back = entries->size();
+    while (back > front && fixed(back - 1)) --back;
+    for (std::uint64_t i = back; i < entries->size(); ++i) items.push_back(i);
+    return items;
+}
+
 std::optional<SectionRange> section_range_of(VisibleRows& rows, std::uint64_t visible) {
     refresh_visible_rows(rows);
     std::uint64_t r = 0;

@@ -64,6 +64,45 @@ YAT_CORE_TEST(ListAdapterTest, ReorderStaysInsideTheMovedRowsSection) {
     EXPECT_FALSE(a.is_fixed_item) << "no fixed items";
 }
 
+// The lists of headers and fixed items a native list takes at once agree with
+// the entry-by-entry answers, fixed items at either end included.
+YAT_CORE_TEST(ListAdapterTest, HeadersAndFixedItemsAreListedAsEachAnswers) {
+    struct Case {
+        const char* name;
+        Ids ids, keys;
+        bool insets, header, empty, footer;
+        Ids headers, fixed;
+    };
+    const Case cases[] = {
+        // [TopSpacer, Header, H, r0, r1, H, r2, r3, Footer, BottomSpacer]
+        {"every kind", {10, 11, 12, 13}, {1, 1, 2, 2}, true, true, false, true, {2, 5}, {0, 1, 8, 9}},
+        // [H, r0, H, r1, Footer]
+        {"a footer after sections", {10, 11}, {1, 2}, false, false, false, true, {0, 2}, {4}},
+        // [Header, EmptyState, Footer]
+        {"no rows", {}, {}, false, true, true, true, {}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        self.data->ids = c.ids;
+        self.data->keys = c.keys;
+        auto m = testing::model_over(self.data);
+        if (c.insets) m.insets.top = m.insets.bottom = 4.0;
+        if (c.header) m.header = testing::fixed_builder();
+        if (c.empty) m.empty = testing::fixed_builder();
+        if (c.footer) m.footer = testing::fixed_builder();
+        auto a = self.adapter_for(std::move(m));
+        const std::uint64_t count = a.item_count();
+        Ids headers, fixed;
+        for (std::uint64_t v = 0; v < count; ++v) {
+            if (a.is_section_header && a.is_section_header(v)) headers.push_back(v);
+            if (a.is_fixed_item(v)) fixed.push_back(v);
+        }
+        EXPECT_EQ(headers, c.headers) << c.name;
+        EXPECT_EQ(fixed, c.fixed) << c.name;
+        EXPECT_EQ(a.section_headers ? a.section_headers() : Ids{}, c.headers) << c.name;
+        EXPECT_EQ(a.fixed_items(), c.fixed) << c.name;
+    }
+}
+
 YAT_CORE_TEST(ListAdapterTest, VisibleRowReportsAreDeduplicated) {
     self.data->ids = {10, 11, 12};
     auto m = testing::model_over(self.data);

@@ -72,8 +72,16 @@ std::optional<RowShift> shift_of(const std::unordered_map<NativeHandle, CellBind
     return RowShift{at, delta};
 }
 
-std::vector<std::int32_t> rows_where(const std::function<bool(std::uint64_t)>& test, std::int32_t count) {
+// The rows below `count` for which `test` holds: from `all` when the adapter
+// lists them, which a long list answers without a call per row.
+std::vector<std::int32_t> rows_where(const std::function<bool(std::uint64_t)>& test,
+                                     const std::function<std::vector<std::uint64_t>()>& all, std::int32_t count) {
     std::vector<std::int32_t> rows;
+    if (all) {
+        for (const std::uint64_t r : all())
+            if (r < static_cast<std::uint64_t>(std::max(count, 0))) rows.push_back(static_cast<std::int32_t>(r));
+        return rows;
+    }
     for (std::int32_t r = 0; r < count; ++r)
         if (test(static_cast<std::uint64_t>(r))) rows.push_back(r);
     return rows;
@@ -245,11 +253,11 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
                     if (const auto shift = shift_of(bindings, a, s.row_count, n))
                         yat_winui_list_shift_rows(shim(list), shift->at, shift->delta);
                 if (a.is_section_header) {
-                    const auto rows = rows_where(a.is_section_header, n);
+                    const auto rows = rows_where(a.is_section_header, a.section_headers, n);
                     yat_winui_list_headers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
                 }
                 if (a.is_fixed_item) {
-                    const auto rows = rows_where(a.is_fixed_item, n);
+                    const auto rows = rows_where(a.is_fixed_item, a.fixed_items, n);
                     yat_winui_list_footers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
                 }
                 yat_winui_list_set_row_count(shim(list), n);

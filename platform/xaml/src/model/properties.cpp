@@ -338,6 +338,10 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
     auto style = std::get_if<IInspectable>(found);
     for (NodePtr s = style ? style->node() : nullptr; s;) {
         auto& data = state_of<StyleData>(*s);
+        if (data.sealed && (data.sealed_marks & local_mark(property)) == 0) {
+            s = data.based_on.node();
+            continue;
+        }
         const ClassInfo* target = style_target(data);
         if (!target || class_is(node, *target)) {
             const auto value_of = [&](const SetterData& sd) -> Value {

@@ -43,6 +43,9 @@ struct StyleData {
     // Once sealed, its setters by property, the last first: read at every
     // property read of every styled element.
     std::vector<std::pair<const PropertyInfo*, const SetterData*>> sealed_setters;
+    // The `local_mark` bits of those setters' properties: most reads are of a
+    // property the style leaves alone, which these answer without a search.
+    std::uint64_t sealed_marks = 0;
 };
 // A style applied to an element is sealed, with the styles it is based on and
 // their setters: its elements read their values from it, so a later change

@@ -163,6 +163,7 @@ void seal_style(const Value& style) {
                 auto& setter_data = state_of<SetterData>(*setter);
                 setter_data.sealed = true;
                 data.sealed_setters.emplace_back(setter_data.property, &setter_data);
+                if (setter_data.property) data.sealed_marks |= local_mark(*setter_data.property);
             }
         s = data.based_on.node();
     }

@@ -44,6 +44,9 @@ struct ListAdapter {
     std::function<bool(std::uint64_t visible)> is_fixed_item;
     // A mapped list with sections.
     std::function<bool(std::uint64_t visible)> is_section_header;
+    // Beside the two above: every visible index for which each holds, ascending.
+    std::function<std::vector<std::uint64_t>()> fixed_items;
+    std::function<std::vector<std::uint64_t>()> section_headers;
     // With `reorder`: moves never leave the moved row's section.
     std::function<std::optional<std::uint64_t>(std::uint64_t from, std::uint64_t to)> reorder_target;
     std::function<void(std::uint64_t from, std::uint64_t to)> reorder_apply;

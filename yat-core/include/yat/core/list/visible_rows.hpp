@@ -112,6 +112,10 @@ std::optional<std::uint64_t> section_id_at(VisibleRows& rows, std::uint64_t visi
 std::uint64_t first_row_index(VisibleRows& rows);
 // For a row entry: its section's rows; none for other entries and beyond the end.
 std::optional<SectionRange> section_range_of(VisibleRows& rows, std::uint64_t visible);
+// The visible indexes of all section headers, and of all fixed items, ascending:
+// what a native list asks of every entry at once, without a walk of its rows.
+std::vector<std::uint64_t> section_header_indexes(VisibleRows& rows);
+std::vector<std::uint64_t> fixed_item_indexes(VisibleRows& rows);
 
 // The rows at the selected visible indexes, in selection order: negative indexes,
 // indexes beyond the mapping and entries that are not rows are skipped.
