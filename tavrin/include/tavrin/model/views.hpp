@@ -28,6 +28,9 @@ std::uint32_t view_memberships(const Document& document, std::span<const std::st
 std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
                                      std::string_view today);
 
+// Whether the document is in the trash ("trash" holds "1").
+bool in_trash(const Document& document);
+
 // The tags in use on documents outside the trash, sorted and distinct.
 std::vector<std::string> tag_names(const Documents& documents);
 // What one document adds to `tag_names`: its tags while it is outside the trash.
