@@ -238,6 +238,36 @@ TEST(SurfacesContainers, ACardTakesItsThemesCardBrushAndFollowsItsWindowsTheme) 
     });
 }
 
+// The fill takes the frame it is given in the same layout pass: sized after
+// it, by the container's SizeChanged, it would cost the window a second pass.
+// A size the frame does not decide (a minimum) is still the handler's.
+TEST(SurfacesContainers, AFramedFillTakesTheFramesSizeInTheSamePass) {
+    run([] {
+        Shown shown(100, 60);
+        yat_xaml_container_set_card(shown.container, 6);
+        shown.d.frame();
+        auto rect = element<muxc::Canvas>(shown.container).Children().GetAt(0).as<mux::Shapes::Rectangle>();
+        yat_xaml_set_geometry(shown.container, 10, 20, 140, 80);
+        EXPECT_EQ(rect.Width(), 140) << "sized with the frame, before the layout pass";
+        EXPECT_EQ(rect.Height(), 80);
+        shown.d.frame();
+        const driver::LayoutRuns before = driver::layout_runs();
+        shown.d.frame();
+        const driver::LayoutRuns after = driver::layout_runs();
+        EXPECT_EQ(after.measures - before.measures, 0u) << "nothing left for a second pass";
+
+        element<muxc::Canvas>(shown.container).MinWidth(200);
+        yat_xaml_set_geometry(shown.container, 10, 20, 150, 90);
+        shown.d.frame();
+        EXPECT_EQ(rect.Width(), 200) << "the container's own size wins over its frame";
+        EXPECT_EQ(rect.Height(), 90);
+
+        yat_xaml_container_set_surface(shown.container, 8, 15, 0);
+        yat_xaml_set_geometry(shown.container, 0, 0, 120, 70);
+        EXPECT_EQ(named_child(shown.container, u"yat_surface").Height(), 70) << "a surface is sized with it too";
+    });
+}
+
 TEST(SurfacesContainers, FailuresStopTheOperationInsideTheGuard) {
     run([] {
         void* container = yat_xaml_container_new();
