@@ -240,7 +240,7 @@ TEST(SurfacesContainers, ACardTakesItsThemesCardBrushAndFollowsItsWindowsTheme) 
 
 // The fill takes the frame it is given in the same layout pass: sized after
 // it, by the container's SizeChanged, it would cost the window a second pass.
-// A size the frame does not decide (a minimum) is still the handler's.
+// A container's limits decide its size over its frame, and so its fill's.
 TEST(SurfacesContainers, AFramedFillTakesTheFramesSizeInTheSamePass) {
     run([] {
         Shown shown(100, 60);
@@ -256,11 +256,17 @@ TEST(SurfacesContainers, AFramedFillTakesTheFramesSizeInTheSamePass) {
         const driver::LayoutRuns after = driver::layout_runs();
         EXPECT_EQ(after.measures - before.measures, 0u) << "nothing left for a second pass";
 
-        element<muxc::Canvas>(shown.container).MinWidth(200);
-        yat_xaml_set_geometry(shown.container, 10, 20, 150, 90);
-        shown.d.frame();
-        EXPECT_EQ(rect.Width(), 200) << "the container's own size wins over its frame";
-        EXPECT_EQ(rect.Height(), 90);
+        auto canvas = element<muxc::Canvas>(shown.container);
+        canvas.MinWidth(200);
+        canvas.MaxHeight(85);
+        for (auto [width, height] : {std::pair{150, 90}, std::pair{160, 95}}) {
+            SCOPED_TRACE(width);
+            yat_xaml_set_geometry(shown.container, 10, 20, width, height);
+            shown.d.frame();
+            EXPECT_EQ(canvas.ActualWidth(), 200);
+            EXPECT_EQ(rect.Width(), 200) << "a frame within the same limits changes no size";
+            EXPECT_EQ(rect.Height(), 85);
+        }
 
         yat_xaml_container_set_surface(shown.container, 8, 15, 0);
         yat_xaml_set_geometry(shown.container, 0, 0, 120, 70);

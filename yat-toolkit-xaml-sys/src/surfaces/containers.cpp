@@ -1,6 +1,7 @@
 // Containers: a Canvas whose children the backend places, with a plain,
 // animated or page background, a card look or rounded corners, all drawn on
 // the "yat_bg" rectangle behind the children.
+#include <algorithm>
 #include <map>
 
 #include "animation/color_animation.hpp"
@@ -59,6 +60,11 @@ mux::Shapes::Rectangle ensure_bg_rect(const muxc::Canvas& container) {
 void size_fill_to_frame(void* handle, double width, double height) {
     muxc::Canvas container = container_of(handle);
     if (!container) return;
+    // The size the layout gives an explicitly sized element, whatever its slot:
+    // within its limits. Another one would stay, as no SizeChanged corrects a
+    // size that does not change.
+    width = std::max(std::min(width, container.MaxWidth()), container.MinWidth());
+    height = std::max(std::min(height, container.MaxHeight()), container.MinHeight());
     if (auto state = surface_state(handle)) resize_surface(*state, width, height);
     if (auto rect = bg_rect_of(container)) {
         rect.Width(width);

@@ -48,7 +48,7 @@ mux::Shapes::Rectangle ensure_bg_rect(const muxc::Canvas& container);
 // Sizes the container's fill (its background rectangle, its surface) to the
 // frame it was just given, as its SizeChanged handler would after the layout
 // pass: in place before that pass, the fill costs no second one. The handler
-// stays, for a size the frame does not decide (a minimum or maximum).
+// stays, for the sizes a layout gives without a frame.
 void size_fill_to_frame(void* handle, double width, double height);
 // Sizes the surface, edge, clips, shadow and conic image; ignores sizes that
 // are negative or not finite.
