@@ -238,6 +238,42 @@ TEST(SurfacesContainers, ACardTakesItsThemesCardBrushAndFollowsItsWindowsTheme) 
     });
 }
 
+// The fill takes the frame it is given in the same layout pass: sized after
+// it, by the container's SizeChanged, it would cost the window a second pass.
+// A container's limits decide its size over its frame, and so its fill's.
+TEST(SurfacesContainers, AFramedFillTakesTheFramesSizeInTheSamePass) {
+    run([] {
+        Shown shown(100, 60);
+        yat_xaml_container_set_card(shown.container, 6);
+        shown.d.frame();
+        auto rect = element<muxc::Canvas>(shown.container).Children().GetAt(0).as<mux::Shapes::Rectangle>();
+        yat_xaml_set_geometry(shown.container, 10, 20, 140, 80);
+        EXPECT_EQ(rect.Width(), 140) << "sized with the frame, before the layout pass";
+        EXPECT_EQ(rect.Height(), 80);
+        shown.d.frame();
+        const driver::LayoutRuns before = driver::layout_runs();
+        shown.d.frame();
+        const driver::LayoutRuns after = driver::layout_runs();
+        EXPECT_EQ(after.measures - before.measures, 0u) << "nothing left for a second pass";
+
+        auto canvas = element<muxc::Canvas>(shown.container);
+        canvas.MinWidth(200);
+        canvas.MaxHeight(85);
+        for (auto [width, height] : {std::pair{150, 90}, std::pair{160, 95}}) {
+            SCOPED_TRACE(width);
+            yat_xaml_set_geometry(shown.container, 10, 20, width, height);
+            shown.d.frame();
+            EXPECT_EQ(canvas.ActualWidth(), 200);
+            EXPECT_EQ(rect.Width(), 200) << "a frame within the same limits changes no size";
+            EXPECT_EQ(rect.Height(), 85);
+        }
+
+        yat_xaml_container_set_surface(shown.container, 8, 15, 0);
+        yat_xaml_set_geometry(shown.container, 0, 0, 120, 70);
+        EXPECT_EQ(named_child(shown.container, u"yat_surface").Height(), 70) << "a surface is sized with it too";
+    });
+}
+
 TEST(SurfacesContainers, FailuresStopTheOperationInsideTheGuard) {
     run([] {
         void* container = yat_xaml_container_new();

@@ -8,6 +8,7 @@
 
 #include "animation/color_animation.hpp"
 #include "host/guard.hpp"
+#include "surfaces/surface_state.hpp"
 #include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/rendering.hpp"
@@ -52,6 +53,7 @@ void yat_xaml_set_geometry(void* handle, int32_t x, int32_t y, int32_t width, in
     if (auto framework = element.try_as<mux::FrameworkElement>()) {
         framework.Width(width);
         framework.Height(height);
+        size_fill_to_frame(handle, width, height);
     }
 }
 

@@ -1,6 +1,7 @@
 // Containers: a Canvas whose children the backend places, with a plain,
 // animated or page background, a card look or rounded corners, all drawn on
 // the "yat_bg" rectangle behind the children.
+#include <algorithm>
 #include <map>
 
 #include "animation/color_animation.hpp"
@@ -28,13 +29,17 @@ void card_fill(const mux::FrameworkElement& shape, const media::Brush& brush) {
     shape.as<mux::Shapes::Shape>().Fill(brush);
 }
 
+// The container's "yat_bg" rectangle at index 0; null when it has none.
+mux::Shapes::Rectangle bg_rect_of(const muxc::Canvas& container) {
+    if (container.Children().Size() == 0) return nullptr;
+    auto first = container.Children().GetAt(0).try_as<mux::Shapes::Rectangle>();
+    return first && first.Name() == ::xaml::hstring(u"yat_bg") ? first : nullptr;
+}
+
 }  // namespace
 
 mux::Shapes::Rectangle ensure_bg_rect(const muxc::Canvas& container) {
-    if (container.Children().Size() != 0) {
-        auto first = container.Children().GetAt(0).try_as<mux::Shapes::Rectangle>();
-        if (first && first.Name() == ::xaml::hstring(u"yat_bg")) return first;
-    }
+    if (auto rect = bg_rect_of(container)) return rect;
     mux::Shapes::Rectangle rect;
     rect.Name(u"yat_bg");
     rect.IsHitTestVisible(false);
@@ -50,6 +55,21 @@ mux::Shapes::Rectangle ensure_bg_rect(const muxc::Canvas& container) {
     });
     container.Children().InsertAt(0, rect);
     return rect;
+}
+
+void size_fill_to_frame(void* handle, double width, double height) {
+    muxc::Canvas container = container_of(handle);
+    if (!container) return;
+    // The size the layout gives an explicitly sized element, whatever its slot:
+    // within its limits. Another one would stay, as no SizeChanged corrects a
+    // size that does not change.
+    width = std::max(std::min(width, container.MaxWidth()), container.MinWidth());
+    height = std::max(std::min(height, container.MaxHeight()), container.MinHeight());
+    if (auto state = surface_state(handle)) resize_surface(*state, width, height);
+    if (auto rect = bg_rect_of(container)) {
+        rect.Width(width);
+        rect.Height(height);
+    }
 }
 
 void forget_surfaces(void* handle) {
@@ -79,9 +99,8 @@ void yat_xaml_container_animate_background(void* handle, uint32_t argb, const Ya
     media::Brush current{nullptr};
     if (auto state = surface_state(handle)) {
         current = state->surface.Background();
-    } else if (container.Children().Size() != 0) {
-        auto first = container.Children().GetAt(0).try_as<mux::Shapes::Rectangle>();
-        if (first && first.Name() == ::xaml::hstring(u"yat_bg")) current = first.Fill();
+    } else if (auto rect = bg_rect_of(container)) {
+        current = rect.Fill();
     }
     auto solid = current.try_as<media::SolidColorBrush>();
     if (anim != nullptr && solid) return animate_color(handle, solid, color_from_argb(argb), anim);

@@ -45,6 +45,11 @@ bool drop_corner_clip(void* handle);
 void forget_surface_state(void* handle);
 // The container's "yat_bg" rectangle at index 0, made when missing.
 mux::Shapes::Rectangle ensure_bg_rect(const muxc::Canvas& container);
+// Sizes the container's fill (its background rectangle, its surface) to the
+// frame it was just given, as its SizeChanged handler would after the layout
+// pass: in place before that pass, the fill costs no second one. The handler
+// stays, for the sizes a layout gives without a frame.
+void size_fill_to_frame(void* handle, double width, double height);
 // Sizes the surface, edge, clips, shadow and conic image; ignores sizes that
 // are negative or not finite.
 void resize_surface(SurfaceState& state, double width, double height);
