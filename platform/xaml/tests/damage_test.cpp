@@ -285,6 +285,30 @@ TEST(XamlDamage, AChangeAndTheWorkItsHandlersPostArePresentedOnce) {
     });
 }
 
+// A window shown again while its content has changes not yet laid out (as a
+// window shown once its documents are loaded and its page built) shows them
+// placed in its first frame, not the page as it stood before its layout.
+TEST(XamlDamage, AWindowShownWithChangesNotLaidOutShowsThemPlaced) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Page page(d);
+        d.advance(1000);
+        ShowWindow(d.window(), SW_HIDE);
+        d.pump();
+        muxc::Border added;
+        added.Height(40);
+        added.Background(page.green);
+        page.panel.Children().InsertAt(0, added);
+        ShowWindow(d.window(), SW_SHOW);
+        const std::uint64_t presented = win32::presented_frames(d.window());
+        d.pump();
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1) << "one frame, with the change in it";
+        const Differing differing = differing_from_whole(d);
+        EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+    });
+}
+
 TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
     using Case = DamageCase<Page>;
     constexpr std::uint64_t small = kWholeBytes / 4;

@@ -30,7 +30,7 @@ void wake_thread(std::uint64_t thread) {
     if (auto queue = queue_of(thread)) queue->wake.notify_all();
 }
 
-void set_paint_source(HWND window, PaintSource source, PaintCover cover) {
+void set_paint_source(HWND window, PaintSource source, PaintCover cover, PaintReady ready) {
     std::uint64_t thread;
     {
         std::lock_guard lock(world().mutex);
@@ -40,7 +40,9 @@ void set_paint_source(HWND window, PaintSource source, PaintCover cover) {
         std::lock_guard own(surfaces().mutex);
         Surface& surface = surfaces().by_window[window];
         surface.thread = thread;
-        surface.source = source ? std::make_shared<const Source>(Source{std::move(source), std::move(cover)}) : nullptr;
+        surface.source = source ? std::make_shared<const Source>(
+                                      Source{std::move(source), std::move(cover), std::move(ready)})
+                                : nullptr;
         surface.dirty = true;
         surface.whole = true;
     }

@@ -51,6 +51,7 @@ using Move = PictureMove;
 struct Source {
     PaintSource paint;
     PaintCover cover;
+    PaintReady ready;
 };
 
 struct Surface {

@@ -60,6 +60,15 @@ void attach_painting(Node& island) {
                                              gfx::Rect{static_cast<double>(part.left), static_cast<double>(part.top),
                                                        static_cast<double>(part.right - part.left),
                                                        static_cast<double>(part.bottom - part.top)});
+    }, [weak] {
+        // What changed in the island since its last frame is laid out and handed
+        // over by the next one: until then its picture would show it half made,
+        // as elements not yet placed.
+        NodePtr shown = weak.lock();
+        if (!shown) return true;
+        const PaintedState& s = state_of<PaintedState>(*shown);
+        return !s.whole && s.seen_anywhere == changes_anywhere && s.damage.empty() && s.changed.empty() &&
+               s.in_parts.empty() && s.departed.empty() && !island_data(*shown).repaint;
     });
     // Out of sight the caret rests; in sight again it blinks on.
     yat::platform::win32::watch_picture_seen(data.host, [] { wake_frames(); });

@@ -63,9 +63,18 @@ using PaintSource = std::function<void(std::uint32_t* pixels, int width, int hei
 // the fill would show. Asked on the window's thread, just before the parts are drawn.
 using PaintCover = std::function<bool(const RECT& part)>;
 
+// Whether what the source would draw now is what its owner means to show: false
+// while the owner has changes it has not laid out yet. A frame due meanwhile
+// waits, so that a window shown or uncovered then does not show a picture half
+// made; the owner invalidates again once it is. A window's first picture does
+// not wait: till then the window shows nothing at all. Asked on the window's
+// thread, with the window layer's lock held: it may only read the owner's state.
+using PaintReady = std::function<bool()>;
+
 // The window's source, replacing any earlier one; an empty function for none (the
-// backdrop shows). Window's thread only. Without `cover` every part holds the backdrop.
-void set_paint_source(HWND window, PaintSource source, PaintCover cover = {});
+// backdrop shows). Window's thread only. Without `cover` every part holds the
+// backdrop; without `ready` the source is always ready.
+void set_paint_source(HWND window, PaintSource source, PaintCover cover = {}, PaintReady ready = {});
 // The source draws something else now: the display shows it at the next frame.
 // Any thread. With `part` (client coordinates), only that part changed.
 void invalidate_picture(HWND window);
