@@ -104,9 +104,14 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
             if (surface.thread == thread && std::exchange(surface.seen_news, false) && surface.seen_watcher)
                 told.push_back(surface.seen_watcher);
             if (surface.thread != thread || !surface.shown || !surface.dirty) continue;
-            // A picture half made waits for its source; a window's first goes as it
-            // is, since till then the display shows nothing of the window at all.
-            if (surface.frames > 0 && surface.source && surface.source->ready && !surface.source->ready()) continue;
+            // A whole picture half made (a window shown or uncovered while its source
+            // has changes not laid out) waits for the source; a window's first goes as
+            // it is, since till then the display shows nothing of the window at all.
+            // Parts do not wait: a text box's own parts, drawn before the source's next
+            // frame, are what an edit shows first.
+            if (surface.frames > 0 && surface.whole && surface.source && surface.source->ready &&
+                !surface.source->ready())
+                continue;
             Instant next = surface.last_frame + surface.hold;
             // Sending again what the display lost waits for no frame: it draws nothing.
             bool only_exposed = !surface.whole && surface.damage.empty() && surface.moves.empty();

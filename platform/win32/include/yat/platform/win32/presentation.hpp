@@ -64,9 +64,9 @@ using PaintSource = std::function<void(std::uint32_t* pixels, int width, int hei
 using PaintCover = std::function<bool(const RECT& part)>;
 
 // Whether what the source would draw now is what its owner means to show: false
-// while the owner has changes it has not laid out yet. A frame due meanwhile
-// waits, so that a window shown or uncovered then does not show a picture half
-// made; the owner invalidates again once it is. A window's first picture does
+// while the owner has changes it has not laid out yet. A whole picture due
+// meanwhile waits, so that a window shown or uncovered then does not show a
+// picture half made; the owner invalidates again once it is. Parts do not wait. A window's first picture does
 // not wait: till then the window shows nothing at all. Asked on the window's
 // thread, with the window layer's lock held: it may only read the owner's state.
 using PaintReady = std::function<bool()>;
